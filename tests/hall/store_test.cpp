@@ -16,6 +16,9 @@
 #include <pqxx/pqxx>
 #include <thread>
 
+#include "hall/store/postgres_uri.h"
+#include "tests/support/scratch_directory.h"
+
 namespace kestal::hall {
 
 void PrintTo(const StoredEntry& entry, std::ostream* out) {
@@ -71,8 +74,8 @@ class StoreTest : public testing::TestWithParam<Backend> {
     static int tests = 0;
     const auto unique = std::to_string(getpid()) + "_" + std::to_string(++tests);
     if (GetParam() == Backend::Sqlite) {
-      directory_ = std::filesystem::temp_directory_path() / ("kestal_store_" + unique);
-      std::filesystem::create_directories(directory_);
+      scratch_.emplace("kestal-store");
+      directory_ = scratch_->path();
       url_ = "sqlite:" + (directory_ / "hall.sqlite").string();
       return;
     }
@@ -91,7 +94,6 @@ class StoreTest : public testing::TestWithParam<Backend> {
   }
 
   void TearDown() override {
-    if (!directory_.empty()) std::filesystem::remove_all(directory_);
     if (!schema_.empty()) postgres("DROP SCHEMA " + schema_ + " CASCADE");
   }
 
@@ -130,12 +132,16 @@ class StoreTest : public testing::TestWithParam<Backend> {
   // Until the store's own statement waits for the lock (PostgreSQL shows it; SQLite is
   // given a moment).
   void awaitWaitingWrite() {
-    if (GetParam() == Backend::Sqlite) return std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (GetParam() == Backend::Sqlite)
+      return std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (int tries = 0; tries < 500; ++tries) {
       pqxx::connection connection(server_);
-      const auto waiting = pqxx::nontransaction(connection).exec(
-          "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
-          "WHERE NOT l.granted AND a.application_name = '" + schema_ + "'");
+      const auto waiting =
+          pqxx::nontransaction(connection)
+              .exec(
+                  "SELECT count(*) FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
+                  "WHERE NOT l.granted AND a.application_name = '" +
+                  schema_ + "'");
       if (waiting[0][0].as<int>() > 0) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -145,13 +151,15 @@ class StoreTest : public testing::TestWithParam<Backend> {
   std::vector<int> storeBackends() {
     pqxx::connection connection(server_);
     std::vector<int> pids;
-    for (const auto& row : pqxx::nontransaction(connection).exec(
-             "SELECT pid FROM pg_stat_activity WHERE application_name = '" + schema_ + "'")) {
+    for (const auto& row :
+         pqxx::nontransaction(connection)
+             .exec("SELECT pid FROM pg_stat_activity WHERE application_name = '" + schema_ + "'")) {
       pids.push_back(row[0].as<int>());
     }
     return pids;
   }
 
+  std::optional<testsupport::ScratchDirectory> scratch_;
   std::filesystem::path directory_;
   std::string server_, schema_, url_;
   std::unique_ptr<pqxx::connection> locker_;
@@ -361,6 +369,26 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, testing::Values(Backend::Sqlite, B
                          [](const auto& backend) {
                            return backend.param == Backend::Sqlite ? "Sqlite" : "Postgres";
                          });
+
+TEST(PostgresUri, TimeoutsByDefaultUnlessTheUriSetsThem) {
+  struct Case {
+    const char* uri;
+    const char* connected;
+    bool setsStatementTimeout;
+  };
+  for (const Case& c : {
+           Case{"postgresql://h/hall", "postgresql://h/hall?connect_timeout=5", false},
+           Case{"postgresql://h/hall?sslmode=require",
+                "postgresql://h/hall?sslmode=require&connect_timeout=5", false},
+           Case{"postgresql://h/hall?connect_timeout=20", "postgresql://h/hall?connect_timeout=20",
+                false},
+           Case{"postgresql://h/hall?options=-cstatement_timeout%3D800",
+                "postgresql://h/hall?options=-cstatement_timeout%3D800&connect_timeout=5", true},
+       }) {
+    EXPECT_EQ(uriWithConnectTimeout(c.uri, 5), c.connected);
+    EXPECT_EQ(uriSetsStatementTimeout(c.uri), c.setsStatementTimeout) << c.uri;
+  }
+}
 
 TEST(OpenStore, AsksForAUrlItKnows) {
   for (const std::string url : {"mysql://kestal:secret@host/hall", "sqlite:", "hall.sqlite"}) {
